@@ -1,11 +1,13 @@
 // quorvale-runs from a shell, as scripts and other stations use it.
 #include "lostcommitproxy.h"
+#include "runstore.h"
 #include "tempdir.h"
 #include "testdatabase.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -33,7 +35,7 @@ TEST_F(RunsCommand, StartsLogsListsAndExportsARun)
 {
     const std::string db = "--database " + database() + " ";
     std::string output;
-    ASSERT_EQ(run(db + "new --part 'P-7'", output), 0) << output;
+    ASSERT_EQ(run(db + "new --part 'P-7' --create", output), 0) << output;
     EXPECT_EQ(output, "1\n");
     ASSERT_EQ(run(db + "log 1 0.5 -0,25", output), 0) << output;
     EXPECT_EQ(output, "");
@@ -57,7 +59,7 @@ TEST_F(RunsCommand, LogsAllOrNothingAndSaysWhatIsWrong)
 {
     const std::string db = "--database=" + database() + " ";
     std::string output;
-    ASSERT_EQ(run(db + "new", output), 0) << output;
+    ASSERT_EQ(run(db + "new --create", output), 0) << output;
     EXPECT_EQ(run(db + "log 1 0.5 abc", output), 1);
     EXPECT_EQ(output, "quorvale-runs: value 2: 'abc' is not a number; nothing was logged\n");
     EXPECT_EQ(run(db + "log 1", output, "1\\n\\n2x\\n"), 1);
@@ -74,7 +76,7 @@ TEST_F(RunsCommand, LogsAllOrNothingAndSaysWhatIsWrong)
     EXPECT_NE(output.find("there is no run 99"), std::string::npos) << output;
 
     for (const char* wrong : {"", "lost", "list all", "log", "log abc 1", "log 0 1", "new --part", "new --color x",
-                              "--database", "--colour list", "export 1 2"}) {
+                              "new x", "--database", "--colour list", "export 1 2"}) {
         EXPECT_EQ(run(db + wrong, output), 2) << wrong;
         EXPECT_NE(output.find("Try 'quorvale-runs --help' for more."), std::string::npos) << output;
     }
@@ -125,6 +127,16 @@ TEST_F(RunsCommand, TakesTheDatabaseFromTheEnvironmentTheSettingsOrTheUsersFolde
     ASSERT_EQ(run("new", output), 0) << output;
     EXPECT_FALSE(readFile(m_home.path() + "/.local/share/quorvale/runs.sqlite").empty());
 
+    // A file named but not there is refused, whoever names it, rather than made anew.
+    m_environment = "QUORVALE_DATABASE=" + m_home.path() + "/typo.sqlite";
+    for (const char* command : {"list", "new", "log 1 0.5", "export 1"}) {
+        EXPECT_EQ(run(command, output), 1) << command;
+        EXPECT_EQ(output, "quorvale-runs: the runs database " + m_home.path() +
+                              "/typo.sqlite does not exist; 'quorvale-runs --database DB new --create' makes it\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_home.path() + "/typo.sqlite"));
+    m_environment.clear();
+
     writeFile(m_home.path() + "/setting.sqlite", "");
     std::filesystem::create_directories(m_home.path() + "/.config/Quorvale");
     writeFile(m_home.path() + "/.config/Quorvale/Quorvale.conf",
@@ -134,10 +146,79 @@ TEST_F(RunsCommand, TakesTheDatabaseFromTheEnvironmentTheSettingsOrTheUsersFolde
     EXPECT_EQ(output, "1\n");
 
     m_environment = "QUORVALE_DATABASE=" + database();
-    ASSERT_EQ(run("new", output), 0) << output;
+    ASSERT_EQ(run("new --create", output), 0) << output;
     EXPECT_FALSE(readFile(database()).empty());
     EXPECT_EQ(run("--database " + m_home.path() + "/setting.sqlite new", output), 0);
     EXPECT_EQ(output, "2\n");
+}
+
+TEST_F(RunsCommand, NewTakesTheRecordsFieldsAndExportKeepsTheReadingsNumbers)
+{
+    const std::string db = "--database " + database() + " ";
+    std::string output;
+    ASSERT_EQ(run(db + "new --create --part P-9 --customer=Acme --check 12.5 --upper 0.1 --lower=0.2 --inspector 'A. B'"
+                       " --operation 30 --tool Micrometer --comments '' --deviations",
+                  output),
+              0)
+        << output;
+    ASSERT_EQ(output, "1\n");
+    QString why;
+    {
+        const auto store = quorvale::RunStore::open(QString::fromStdString(database()), why);
+        ASSERT_TRUE(store) << why.toStdString();
+        quorvale::StoredRun stored;
+        ASSERT_TRUE(store->loadRun(1, stored));
+        const quorvale::RunChartRecord& record = stored.record;
+        EXPECT_EQ(record.PartNumber, "P-9");
+        EXPECT_EQ(record.CustomerName, "Acme");
+        EXPECT_EQ(record.Check, "12.5");
+        EXPECT_EQ(record.UpperTolerance, "0.1");
+        EXPECT_EQ(record.LowerTolerance, "0.2");
+        EXPECT_EQ(record.Inspector, "A. B");
+        EXPECT_EQ(record.OperationNumber, "30");
+        EXPECT_EQ(record.InspectionTool, "Micrometer");
+        EXPECT_EQ(record.Comments, "");
+        EXPECT_TRUE(record.ReadingsAreDeviations);
+        // The fields not given are the default record's.
+        EXPECT_EQ(record.Description, quorvale::DefaultRunChartRecord().Description);
+
+        ASSERT_EQ(run(db + "log 1 0.1 0.2 0.3", output), 0) << output;
+        ASSERT_TRUE(store->removeReading(1, 2, quorvale::Moment::now()));
+    }
+    ASSERT_EQ(run(db + "export 1", output), 0) << output;
+    EXPECT_TRUE(std::regex_match(output, std::regex("reading,time,value\r\n1,[^,]+,0.1\r\n3,[^,]+,0.3\r\n"))) << output;
+}
+
+TEST_F(RunsCommand, EveryCommandFailsWhenItsOutputCannotBeWritten)
+{
+    const std::string db = "--database " + database() + " ";
+    std::string output;
+    ASSERT_EQ(run(db + "new --create", output), 0) << output;
+    for (const char* command : {"list", "new", "export 1", "--help", "--version"}) {
+        output.clear();
+        EXPECT_EQ(runCommand("env -u QUORVALE_DATABASE HOME=" + m_home.path() + " " QUORVALE_BIN_DIR "/quorvale-runs " +
+                                 db + command + " 2>&1 >/dev/full",
+                             &output),
+                  1)
+            << command;
+        EXPECT_NE(output.find("quorvale-runs: standard output cannot be written"), std::string::npos) << output;
+    }
+    // The run was made all the same: its id is told where it can be read.
+    output.clear();
+    EXPECT_EQ(runCommand(QUORVALE_BIN_DIR "/quorvale-runs " + db + "new 2>&1 >/dev/full", &output), 1);
+    EXPECT_EQ(output, "quorvale-runs: standard output cannot be written; run 3 was started\n");
+}
+
+TEST_F(RunsCommand, AServerNamedAnyWayLibpqTakesAndNeverItsPassword)
+{
+    std::string output;
+    // A mistyped scheme is refused: no file, no folder named after it, no password shown.
+    for (const char* wrong : {"postgresq://qc:s3cret@localhost/runs", "postgresql:s3cret", "host=x colour=s3cret"}) {
+        EXPECT_EQ(run(std::string("--database '") + wrong + "' new --create", output), 1) << wrong;
+        EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_home.path()))
+        EXPECT_EQ(entry.path().string().find("s3cret"), std::string::npos) << entry.path();
 }
 
 } // namespace
