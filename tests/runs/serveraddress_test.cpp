@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace quorvale;
 
 namespace {
@@ -61,6 +63,28 @@ TEST(ServerAddress, ReadsSettingsQuotedAndEscapedAsLibpqDoes)
         EXPECT_FALSE(parsed) << wrong;
         EXPECT_FALSE(parsed.reason.empty()) << wrong;
     }
+}
+
+TEST(ServerAddress, WithoutItsPasswordANameReachesTheSameServer)
+{
+    for (const char* name : {"postgresql://qc%40plant:s%3Acret@db.plant.example:6432/runs%20a?sslmode=require",
+                             "host='/tmp/pg sock' port=5499 dbname='runs of \\'24' user=qc password='s:cret'",
+                             "postgres:///runs?service=plant&password=s%3Acret"}) {
+        ServerAddress before, after;
+        ASSERT_TRUE(ParseServerAddress(QString::fromLatin1(name), before));
+        const QString shown = WithoutPassword(QString::fromLatin1(name));
+        EXPECT_FALSE(shown.contains("s:cret") || shown.contains("s%3Acret")) << shown.toStdString();
+        ASSERT_TRUE(ParseServerAddress(shown, after)) << shown.toStdString();
+        EXPECT_EQ(after.password, "");
+        after.password = before.password;
+        EXPECT_TRUE(std::tie(after.host, after.port, after.databaseName, after.user, after.password, after.service,
+                             after.options) == std::tie(before.host, before.port, before.databaseName, before.user,
+                                                        before.password, before.service, before.options))
+            << shown.toStdString();
+    }
+    // A name without a password, or a file's, is left as it was written.
+    for (const char* name : {"postgresql://qc@db/runs", "host=db dbname=runs", "/home/u/runs.sqlite"})
+        EXPECT_EQ(WithoutPassword(QString::fromLatin1(name)), name);
 }
 
 } // namespace
